@@ -437,6 +437,31 @@ INSTANTIATE_TEST_SUITE_P(
                {"cmm", "reboot"},
                1,
                "the CMM gave no usable answer: it may restart all the same"},
+        Faulty{
+            "CmmDropsTheRequestToRestartAfterAnUpdate",
+            R"({"request": {"method": "RequestStateChange"}, "effect": {"kind": "dropBeforeAnswer"}})", kCmmUpdate, 1,
+            "the package is installed, but the CMM may not have restarted: it gave no usable answer when it was asked "
+            "to restart (code 2: Connection closed by CIM Server.); job JOB_1"},
+        Faulty{"SwitchJobWithoutAnAnswer",
+               R"({"request": {"class": "CIM_ConcreteJob", "occurrence": 2}, "effect": {"kind": "dropBeforeAnswer"}})",
+               kSwitchUpdate, 6, "the job was lost sight of; it may go on at the management module"},
+        Faulty{"SwitchJobOfASecondPackageWithoutAnAnswer",
+               R"({"request": {"class": "CIM_ConcreteJob"}, "when": {"afterSeconds": 200},
+                   "effect": {"kind": "dropBeforeAnswer"}})",
+               kSwitchUpdate + Words{"--package", Package("switch-boot")}, 6, "jobs JOB_1, JOB_2"},
+        Faulty{"SwitchsSecondPackageNotTaken",
+               R"({"request": {"method": "InstallFromURI", "occurrence": 2}, "effect": {"kind": "dropBeforeAnswer"}})",
+               kSwitchUpdate + Words{"--package", Package("switch-boot")}, 1, "an unexpected error ended it"},
+        Faulty{"PassThruJobWithoutAnAnswer",
+               R"({"request": {"class": "CIM_ConcreteJob", "occurrence": 2}, "effect": {"kind": "dropBeforeAnswer"}})",
+               kPassThruUpdate, 6, "the job was lost sight of; it may go on at the management module"},
+        Faulty{"SwitchsImageNotActivated",
+               R"({"request": {"operation": "ModifyInstance"}, "effect": {"kind": "cimError", "code": 1}})",
+               kSwitchUpdate, 1, "installed, but the new image was not activated"},
+        Faulty{"SwitchsImagesNotReadable",
+               R"({"request": {"operation": "EnumerateInstances", "class": "VORTA_IOMElementFirmwareIdentity"},
+                   "effect": {"kind": "cimError", "code": 1}})",
+               kSwitchUpdate, 1, "installed, but the new image was not activated"},
         Faulty{"SwitchCannotBeRestarted",
                R"({"request": {"method": "RequestStateChange"}, "effect": {"kind": "cimError", "code": 1}})",
                kSwitchUpdate, 1, "installed, but the switch could not be restarted"},
@@ -445,6 +470,23 @@ INSTANTIATE_TEST_SUITE_P(
                {"passthru", "reboot", "--bay", "4"},
                1,
                "the module gave no usable answer"},
+        Faulty{"SwitchDropsTheRequest",
+               R"({"request": {"method": "RequestStateChange"}, "effect": {"kind": "dropBeforeAnswer"}})",
+               {"switch", "reseat", "--bay", "1"},
+               1,
+               "the module gave no usable answer; it may restart all the same: it answered a number that has no "
+               "meaning, or nothing (code 4: Connection closed by CIM Server.)"},
+        Faulty{"NodesPowerStatesNotReadable",
+               R"({"request": {"class": "CIM_AssociatedPowerManagementService"},
+                   "effect": {"kind": "cimError", "code": 1, "description": "no list"}})",
+               {"blade", "reseat", "--bay", "1"},
+               4,
+               "no list"},
+        Faulty{"NodeDropsTheRequest",
+               R"({"request": {"method": "RequestPowerStateChange"}, "effect": {"kind": "dropBeforeAnswer"}})",
+               {"blade", "reseat", "--bay", "1"},
+               1,
+               "whether the node is reseated is not known"},
         Faulty{"NodeDenied",
                R"({"request": {"method": "RequestPowerStateChange"}, "effect": {"kind": "cimError", "code": 2}})",
                {"blade", "reseat", "--bay", "1"},
@@ -530,6 +572,44 @@ TEST(Credentials, OfAPackageAreShownNowhere) {
   EXPECT_THAT(check.output, HasSubstr("http://***@127.0.0.1:1/p?token=***"));
 }
 
+// What a URI is taken for where it does not belong, and URIs of which nobody can tell what is secret.
+TEST(Credentials, OfAMisplacedPackageAreNotShown) {
+  for (const Words& words :
+       {Words{"http://user:s3cr3t@host/p"}, Words{"user:s3cr3t@host/p"}, Words{"-ps3cr3t"},
+        Words{"--password-stdin=s3cr3t"}, Words{"--package", "//user:s3cr3t@host/p"},
+        Words{"--package", "user:s3cr3t@host/p"}, Words{"--package", "http://user:s3cr\"3t@host/p"}}) {
+    const Result result = Simulated(Words{"cmm", "update", "--check"} + words);
+
+    EXPECT_EQ(result.status, 2) << words.back();
+    EXPECT_THAT(result.output + result.errors, AllOf(Not(HasSubstr("s3cr")), Not(HasSubstr("3t@")))) << words.back();
+  }
+}
+
+// Runs a whole update in a shell that does something to its standard error.
+std::vector<json> JournalOfUpdate(const std::string& redirection) {
+  const Folder folder;
+  const std::string journal = folder.Path("journal");
+  const std::string update = "\"$0\" --simulate cmm update --yes --journal \"$1\" --package \"$2\" ";
+  const Result result =
+      RunProgram("/bin/sh", {{"-c", update + redirection, ORVANE_COMMAND, journal, Package("cmm")}, {}, ""});
+  EXPECT_EQ(result.status, 0);
+  return JsonLines(ReadFile(journal));
+}
+
+TEST(StandardError, WhoseReaderGoesAwayEndsNoOperation) {
+  const std::vector<json> records = JournalOfUpdate("2>&1 >/dev/null | head -n 1");
+
+  ASSERT_EQ(records.size(), 3U);
+  EXPECT_EQ(records[2]["exit_status"], 0);
+}
+
+TEST(StandardError, ThatIsClosedDoesNotLeadIntoTheJournal) {
+  const std::vector<json> records = JournalOfUpdate("2>&-");
+
+  ASSERT_EQ(records.size(), 3U);
+  EXPECT_EQ(records[2]["exit_status"], 0);
+}
+
 TEST(Terminal, AsksAndThenShowsALiveLine) {
   const Result result =
       RunOrvaneOnTerminal({{"--simulate", "cmm", "update", "--package", Package("cmm")}, {}, ""}, "[y/N]", "y\n");
@@ -562,7 +642,7 @@ TEST(Terminal, LeavesNoRestOfALiveLineBesideLogLines) {
 }
 
 class Interrupted : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 TEST_P(Interrupted, EndsWith130AndNamesTheJobThatGoesOn) {
   const CountedChassis chassis;

@@ -23,6 +23,16 @@ bool HasScheme(const std::string& uri) {
          std::all_of(uri.begin(), uri.begin() + static_cast<std::ptrdiff_t>(colon), legal);
 }
 
+// Without "://" nobody can tell what is a user, a password or a path, so nothing of it could be masked.
+bool MayHideCredentials(const std::string& uri) {
+  const std::size_t at = uri.rfind('@');
+  if (at == std::string::npos || uri.find("://") != std::string::npos) return false;
+  const std::size_t colon = uri.find(':');
+  if (colon == std::string::npos || colon > at) return false;
+  const bool isPath = uri.compare(colon + 1, 1, "/") == 0;
+  return !isPath || uri.substr(colon + 1, at - colon - 1).find(':') != std::string::npos;
+}
+
 }  // namespace
 
 void RequirePackageUri(const std::string& uri) {
@@ -31,9 +41,15 @@ void RequirePackageUri(const std::string& uri) {
     Refuse("--package: the URI has " + std::to_string(uri.size()) + " bytes; at most " + std::to_string(kLongest) +
            " are taken");
   }
-  const auto odd = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
+  // Credentials are masked up to where a URI ends; these characters cannot stand in one.
+  const auto odd = [](unsigned char c) { return c <= ' ' || c == 0x7F || c == '"' || c == '<' || c == '>'; };
   if (std::any_of(uri.begin(), uri.end(), odd)) {
-    Refuse("--package: the URI holds a blank or a control character; write it as %20 or the like");
+    Refuse(
+        "--package: the URI holds a blank, a quote, an angle bracket or a control character; write it as %20 or the "
+        "like");
+  }
+  if (MayHideCredentials(uri)) {
+    Refuse("--package: credentials have to stand as in https://user:password@server/package");
   }
   if (!HasScheme(uri)) {
     Refuse("--package: \"" + Neutralise(MaskCredentials(uri)) +

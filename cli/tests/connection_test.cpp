@@ -20,6 +20,7 @@
 namespace Orvane::cli {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -81,6 +82,13 @@ TEST_F(ConnectionTest, HostLosesItsBrackets) {
   environment_["ORVANE_HOST"] = "[fe80::1]";
 
   EXPECT_EQ(ResolveConnection({}, Around()).host, "fe80::1");
+}
+
+TEST_F(ConnectionTest, AUrlIsNoHostAndIsNotShown) {
+  for (const char* host : {"https://cmm1", "admin:hidden@cmm1", "https://admin:hidden@cmm1/"}) {
+    environment_["ORVANE_HOST"] = host;
+    EXPECT_THAT(RefusalOf({}), AllOf(HasSubstr("name or an address alone"), Not(HasSubstr("hidden"))));
+  }
 }
 
 TEST_F(ConnectionTest, EmptyVariablesCountAsUnset) {

@@ -30,15 +30,19 @@ INSTANTIATE_TEST_SUITE_P(
         Masked{"ftp://user:p@ss@host/pkg", "ftp://***@host/pkg"},
         Masked{"ftp://user:p/ss@host/pkg", "ftp://***@host/pkg"},
         Masked{"ftp://user:p?ss#x@host/pkg", "ftp://***@host/pkg"},
-        Masked{"https://host:8080/a@b", "https://host:8080/a@b"}, Masked{"https://host/a@b", "https://host/a@b"},
-        Masked{"http://[fe80::1]:80/a@b", "http://[fe80::1]:80/a@b"},
+        Masked{"ftp://user:/ss@host/pkg", "ftp://***@host/pkg"},
+        Masked{"ftp://domain/user:secret@host/pkg", "ftp://***@host/pkg"},
+        Masked{"ftp://user:p%40ss@host/pkg", "ftp://***@host/pkg"},
+        Masked{"ftp://user:@host/pkg", "ftp://***@host/pkg"}, Masked{"https://host:8080/a@b", "https://host:8080/a@b"},
+        Masked{"https://host/a@b", "https://host/a@b"}, Masked{"http://[fe80::1]:80/a@b", "http://[fe80::1]:80/a@b"},
         Masked{"http://u:p@[fe80::1]:80/a", "http://***@[fe80::1]:80/a"},
         Masked{"[B] step=32 value=0 ftp://u:p@h/x and more", "[B] step=32 value=0 ftp://***@h/x and more"},
         Masked{"two: ftp://u:p@h/x, \"http://a:b@c\"", "two: ftp://***@h/x, \"http://***@c\""},
         Masked{"https://h/x?token=abc&size=3", "https://h/x?token=***&size=3"},
         Masked{"https://h/x?a=1&X-Sig-Key=abc#part", "https://h/x?a=1&X-Sig-Key=***#part"},
         Masked{"https://h/x?PASSWORD=a", "https://h/x?PASSWORD=***"}, Masked{"https://h/x?token", "https://h/x?token"},
-        Masked{"https://h/x?a=1&", "https://h/x?a=1&"}, Masked{"://u:p@h", "://***@h"},
+        Masked{"https://h/x?a=1&", "https://h/x?a=1&"}, Masked{"https://h/x?a=1;token=b", "https://h/x?a=1;token=***"},
+        Masked{"https://h/x#token=b", "https://h/x#token=***"}, Masked{"://u:p@h", "://***@h"},
         Masked{"ends in ://", "ends in ://"}));
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace Orvane::cli {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -30,7 +31,7 @@ std::string RefusalOf(const std::string& uri) {
 
 TEST(RequirePackageUri, TakesEverySchemeAndOddCharacters) {
   for (const char* uri : {"https://host/p", "HTTP://host/p", "file:///p%20q", "sftp://u:p@host/p", "tftp:p",
-                          "a+b-c.1:x", "https://host/\xC3\xA4?x=1&y='\"<>"}) {
+                          "a+b-c.1:x", "file:/folder/p@1", "https://host/\xC3\xA4?x=1&y='"}) {
     EXPECT_EQ(RefusalOf(uri), "taken") << uri;
   }
 }
@@ -42,11 +43,18 @@ TEST(RequirePackageUri, RefusesWhatIsNone) {
   }
   EXPECT_THAT(RefusalOf("https://host/a b"), HasSubstr("blank"));
   EXPECT_THAT(RefusalOf("https://host/a\n"), HasSubstr("control"));
+  for (const char* uri : {"https://host/a\"b", "https://host/a<b", "https://host/a>b"}) {
+    EXPECT_THAT(RefusalOf(uri), HasSubstr("quote")) << uri;
+  }
   EXPECT_THAT(RefusalOf("https://host/" + std::string(65536, 'a')), HasSubstr("65549 bytes"));
 }
 
 TEST(RequirePackageUri, ShowsNoCredentialsInItsRefusal) {
-  EXPECT_THAT(RefusalOf("1x://user:secret@host/"), Not(HasSubstr("secret")));
+  for (const char* uri :
+       {"1x://user:secret@host/", "https://user:sec\"ret@host/", "user:secret@host/p", "//user:secret@host/p",
+        "scp:user:secret@host:/p", "https:user:secret@host/p", "https:/user:secret@host/p"}) {
+    EXPECT_THAT(RefusalOf(uri), AllOf(Not("taken"), Not(HasSubstr("sec")))) << uri;
+  }
 }
 
 class OfferedVersionTest : public ::testing::Test {
